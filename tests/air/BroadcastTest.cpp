@@ -1,0 +1,275 @@
+// The broadcast against a real Icecast 2 server: what a listener hears, the titles, a
+// server that goes away and comes back, a refused password, recordings cut short, and
+// the level meter's readings.
+#include "IcecastServer.h"
+#include "StreamAnalysis.h"
+#include "platform/air/CGstLevelTap.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::vector<double> kToneHz = {440, 660, 880};
+constexpr int kWindowMs = 50;
+constexpr int kRate = 8000;
+
+bool HaveTools() {
+    return IcecastServer::Available() && TestFiles::HaveTool("ffmpeg") &&
+           TestFiles::HaveTool("ffprobe");
+}
+
+// The feeder as a child process with its output in a file; answers its pid.
+pid_t StartFeeder(const std::string& arguments, const std::string& outPath) {
+    const std::string command = std::string("exec ") + MIXOREL_AIR_FEEDER + " " + arguments +
+                                " > " + TestFiles::ShellQuote(outPath) + " 2>&1";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every run follows the one before in the loop's order 0, 1, 2, 0...
+bool InLoopOrder(const std::vector<StreamAnalysis::Run>& runs) {
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].nTone != (runs[i - 1].nTone + 1) % 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Describe(const std::vector<StreamAnalysis::Run>& runs) {
+    std::string text;
+    for (const auto& run : runs) {
+        text += std::to_string(run.nTone) + "x" + std::to_string(run.nWindows) + " ";
+    }
+    return text;
+}
+
+bool WaitForSource(const IcecastServer& server, const std::string& mount,
+                   std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!server.HasSource(mount)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+} // namespace
+
+// Three tones looped for 36 s, streamed as MP3 and recorded; the server is stopped 10 s
+// in and started again 2 s later.
+TEST(BroadcastTest, ListenerHearsTonesInOrderWithTitlesAndTheStreamRejoinsARestartedServer) {
+    if (!HaveTools()) {
+        GTEST_SKIP() << "icecast2, curl or ffmpeg missing";
+    }
+    TempDir dir;
+    const std::string serverDir = dir.File("server");
+    const std::string recordDir = dir.File("shows");
+    fs::create_directories(serverDir);
+    IcecastServer server(serverDir);
+    ASSERT_TRUE(server.Start()) << ReadText(serverDir + "/icecast.out");
+    const std::string mount = "/live.mp3";
+    const std::string url = "icecast://source:" + std::string(IcecastServer::kSourcePassword) +
+                            "@127.0.0.1:" + std::to_string(server.Port()) + mount;
+
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t feeder =
+        StartFeeder("--stream " + url + " --record " + TestFiles::ShellQuote(recordDir) +
+                        " --repeat 4 440:3:'Tone A' 660:3:'Tone B' 880:3:'Tone C'",
+                    dir.File("feeder.out"));
+    ASSERT_TRUE(WaitForSource(server, mount, 5s)) << ReadText(dir.File("feeder.out"));
+    StreamListener listener(server.Url(mount), dir.File("heard"));
+
+    std::this_thread::sleep_until(started + 10s);
+    server.Stop();
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(server.Start());
+    const auto restarted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForSource(server, mount, 10s)) << ReadText(dir.File("feeder.out"));
+    const auto rejoinSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count();
+    EXPECT_LT(rejoinSeconds, 10.0);
+
+    EXPECT_EQ(WaitExit(feeder), 0);
+    const double runSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    listener.Stop();
+    const std::string said = ReadText(dir.File("feeder.out"));
+    EXPECT_NE(said.find("status: On air 0:00:0"), std::string::npos) << said;
+    EXPECT_NE(said.find("status: Stream lost; trying again in"), std::string::npos) << said;
+
+    // What the listener heard: the tones in the loop's order within each connection, and
+    // the titles changing with them.
+    std::vector<std::string> titles;
+    std::size_t heardRuns = 0;
+    for (int n = 1; n <= listener.Connections(); ++n) {
+        const auto capture =
+            StreamAnalysis::ReadIcy(dir.File("heard") + std::to_string(n) + ".head",
+                                    dir.File("heard") + std::to_string(n) + ".body");
+        const std::string audio = dir.File("heard" + std::to_string(n) + ".mp3");
+        std::ofstream(audio, std::ios::binary)
+            .write(reinterpret_cast<const char*>(capture.audio.data()),
+                   static_cast<std::streamsize>(capture.audio.size()));
+        const auto runs =
+            StreamAnalysis::Runs(StreamAnalysis::ToneTrack(StreamAnalysis::DecodeMono(audio, kRate),
+                                                           kRate, kToneHz, kWindowMs),
+                                 4);
+        EXPECT_TRUE(InLoopOrder(runs)) << "connection " << n << ": " << Describe(runs);
+        heardRuns += runs.size();
+        for (const auto& title : capture.titles) {
+            if (!title.strTitle.empty() && (titles.empty() || titles.back() != title.strTitle)) {
+                titles.push_back(title.strTitle);
+            }
+        }
+    }
+    EXPECT_GE(heardRuns, 8U);
+    ASSERT_GE(titles.size(), 3U);
+    for (std::size_t i = 1; i < titles.size(); ++i) {
+        const char before = titles[i - 1].back();
+        const char after = titles[i].back();
+        EXPECT_EQ(after, before == 'C' ? 'A' : before + 1) << titles[i - 1] << " -> " << titles[i];
+    }
+
+    // The recording went on through the server's absence: one file of the whole run, the
+    // twelve tones each whole, no gap.
+    const auto files = FilesIn(recordDir);
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_NEAR(StreamAnalysis::ProbeSeconds(files[0]), 36.0, 1.0);
+    EXPECT_LT(36.0, runSeconds + 1.0);
+    const auto track = StreamAnalysis::ToneTrack(StreamAnalysis::DecodeMono(files[0], kRate), kRate,
+                                                 kToneHz, kWindowMs);
+    const auto runs = StreamAnalysis::Runs(track, 1);
+    ASSERT_EQ(runs.size(), 12U) << Describe(runs);
+    EXPECT_TRUE(InLoopOrder(runs)) << Describe(runs);
+    EXPECT_EQ(runs.front().nTone, 0);
+    for (const auto& run : runs) {
+        EXPECT_NEAR(run.nWindows * kWindowMs, 3000, 100) << Describe(runs);
+    }
+}
+
+// A wrong password: the status says so, the message comes once, the recording goes on.
+TEST(BroadcastTest, RefusedPasswordIsToldOnceAndTheRecordingGoesOn) {
+    if (!HaveTools()) {
+        GTEST_SKIP() << "icecast2, curl or ffmpeg missing";
+    }
+    TempDir dir;
+    fs::create_directories(dir.File("server"));
+    IcecastServer server(dir.File("server"));
+    ASSERT_TRUE(server.Start());
+    const std::string url =
+        "icecast://source:wrong@127.0.0.1:" + std::to_string(server.Port()) + "/live.mp3";
+    const pid_t feeder =
+        StartFeeder("--stream " + url + " --record " + TestFiles::ShellQuote(dir.File("shows")) +
+                        " 440:4:'Tone A' 660:3:'Tone B'",
+                    dir.File("feeder.out"));
+    EXPECT_EQ(WaitExit(feeder), 0);
+    const std::string said = ReadText(dir.File("feeder.out"));
+    EXPECT_NE(said.find("status: Stream password refused; trying again in 2 s"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("trying again in 4 s"), std::string::npos) << said;
+    const std::string message = CAirStatus::PasswordRefusedText();
+    EXPECT_EQ(said.find(message), said.rfind(message));
+    EXPECT_NE(said.find(message), std::string::npos);
+    EXPECT_FALSE(server.HasSource("/live.mp3"));
+    const auto files = FilesIn(dir.File("shows"));
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_NEAR(StreamAnalysis::ProbeSeconds(files[0]), 7.0, 1.0);
+}
+
+// A recording cut off by the death of its process still plays up to about the cut.
+class RecordingCutOffTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecordingCutOffTest, FileOfAKilledRecorderPlaysToNearTheCut) {
+    if (!HaveTools()) {
+        GTEST_SKIP() << "ffmpeg missing";
+    }
+    TempDir dir;
+    const pid_t feeder = StartFeeder(std::string("--record-format ") + GetParam() + " --record " +
+                                         TestFiles::ShellQuote(dir.File("shows")) + " 440:20:A",
+                                     dir.File("feeder.out"));
+    std::this_thread::sleep_for(5s);
+    ::kill(feeder, SIGKILL);
+    WaitExit(feeder);
+    const auto files = FilesIn(dir.File("shows"));
+    ASSERT_EQ(files.size(), 1U);
+    const auto samples = StreamAnalysis::DecodeMono(files[0], kRate);
+    const double seconds = static_cast<double>(samples.size()) / kRate;
+    EXPECT_GT(seconds, 3.0) << files[0];
+    EXPECT_LT(seconds, 5.5) << files[0];
+    const auto runs =
+        StreamAnalysis::Runs(StreamAnalysis::ToneTrack(samples, kRate, kToneHz, kWindowMs), 2);
+    ASSERT_EQ(runs.size(), 1U) << Describe(runs);
+    EXPECT_EQ(runs[0].nTone, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordingCutOffTest, ::testing::Values("ogg", "flac", "mp3"));
+
+// A sine of amplitude 0.5 reads -6 dB peak and -9 dB RMS, 20 readings a second.
+TEST(BroadcastTest, LevelTapReadsPeakAndRmsTwentyTimesASecond) {
+    CGstLevelTap tap;
+    ASSERT_TRUE(tap.Start());
+    constexpr std::size_t kFrames = 480;
+    std::vector<float> block(kFrames * 2);
+    double phase = 0;
+    for (int n = 0; n < 100; ++n) { // one second of the mix
+        for (std::size_t f = 0; f < kFrames; ++f) {
+            block[2 * f] = block[2 * f + 1] = static_cast<float>(0.5 * std::sin(phase));
+            phase += 2 * std::numbers::pi * 1000 / 48000;
+        }
+        tap.OnMixBlock(block.data(), kFrames);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (tap.Read().nCount < 20 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const CGstLevelTap::Reading reading = tap.Read();
+    EXPECT_NEAR(static_cast<double>(reading.nCount), 20.0, 1.0);
+    for (int channel = 0; channel < 2; ++channel) {
+        EXPECT_NEAR(reading.peakDb[channel], -6.02, 0.2);
+        EXPECT_NEAR(reading.rmsDb[channel], -9.03, 0.2);
+    }
+}
