@@ -54,19 +54,23 @@ cpu_of() { # CPU seconds (user + system) of one feeder run
 }
 
 : > "$tmp/none"; : > "$tmp/mp3"; : > "$tmp/opus"
-for run in $(seq "$runs"); do
+cpu_runs=$runs
+[ -n "${MIXOREL_AIR_TITLE_ONLY:-}" ] && cpu_runs=0
+for run in $(seq "$cpu_runs"); do
     cpu_of >> "$tmp/none"
     for format in mp3 opus; do
         cpu_of --stream "icecast://source:bench@127.0.0.1:$port/cpu-$format-$run" \
             --stream-format "$format" --bitrate 128 >> "$tmp/$format"
     done
 done
-base=$(stats < "$tmp/none" | awk '{ print $4 }')
-echo "feeder alone, CPU s per ${seconds} s: $(stats < "$tmp/none")"
-for format in mp3 opus; do
-    echo -n "streaming $format 128 kbit/s, CPU s per hour: "
-    awk -v b="$base" -v s="$seconds" '{ print ($1 - b) * 3600 / s }' "$tmp/$format" | stats
-done
+if [ "$cpu_runs" -gt 0 ]; then
+    base=$(stats < "$tmp/none" | awk '{ print $4 }')
+    echo "feeder alone, CPU s per ${seconds} s: $(stats < "$tmp/none")"
+    for format in mp3 opus; do
+        echo -n "streaming $format 128 kbit/s, CPU s per hour: "
+        awk -v b="$base" -v s="$seconds" '{ print ($1 - b) * 3600 / s }' "$tmp/$format" | stats
+    done
+fi
 
 # Title delay through the loop.
 for tone in A:440 B:660 C:880; do
@@ -92,7 +96,8 @@ for run in $(seq "$runs"); do
     listener=$!
     sleep 14
     kill -INT $loop; wait $loop || true
-    kill $listener 2>/dev/null; wait $listener 2>/dev/null || true
+    kill $listener 2>/dev/null || true
+    wait $listener 2>/dev/null || true
     delays=$(python3 "$here/air-analyse.py" "$tmp/heard-$run-" 440:A 660:B 880:C)
     echo "run $run title delays (s): $delays"
     echo "$delays" | tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' >> "$tmp/delays"
