@@ -7,9 +7,12 @@
 
 #include "catalogue/CLoopState.h"
 #include "catalogue/CMixorel2001Doc.h"
+#include "catalogue/CPlayedSongs.h"
 #include "catalogue/CPlaylistFile.h"
+#include "cli/AirLoader.h"
 #include "cli/GstBackendLoader.h"
 #include "cli/SettingsStoreLoader.h"
+#include "platform/air/IAirStation.h"
 #include "playback/ApplyPlayerSettings.h"
 #include "playback/CMCIPlayer.h"
 #include "playback/CPlayListThreadFactory.h"
@@ -17,6 +20,7 @@
 #include "playback/CPlayerLink.h"
 #include "playback/CScheduleListThread.h"
 #include "playback/CSystemLoopClock.h"
+#include "settings/CBroadcastSettings.h"
 #include "settings/CSharedSettings.h"
 
 #include <atomic>
@@ -24,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -32,11 +37,18 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kUsage =
-    "usage: mixorel-cli loop [--from N] [--no-mix] [--schedule] [--log FILE] PLAYLIST.qmx\n"
+    "usage: mixorel-cli loop [--from N] [--no-mix] [--schedule] [--log FILE]\n"
+    "                        [--stream icecast://USER:PASSWORD@HOST:PORT/MOUNT]\n"
+    "                        [--stream-format mp3|vorbis|opus] [--bitrate KBPS]\n"
+    "                        [--record FOLDER] [--record-format ogg|flac|mp3] PLAYLIST.qmx\n"
     "  loops the playlist from line N (0-based) with the settings of the program;\n"
+    "  --stream sends the mix to an Icecast server (the password may come from\n"
+    "  $MIXOREL_STREAM_PASSWORD instead), --record records it to files in FOLDER;\n"
     "  Ctrl+C stops the loop and fades the song out.\n";
 
-constexpr auto kPollPeriod = 100ms;
+constexpr const char* kStreamPasswordVariable = "MIXOREL_STREAM_PASSWORD";
+
+constexpr auto kPollPeriod = 50ms;
 constexpr auto kFadeOutLimit = 30s;
 constexpr std::uint32_t kLoopToken = 1;
 
@@ -52,7 +64,56 @@ struct LoopOptions {
     bool bSchedule = false;
     std::string log;
     std::string playlist;
+    std::string stream;       // icecast:// URL
+    std::string streamFormat; // "mp3", "vorbis", "opus"
+    int nBitrateKbps = 0;
+    std::string record;       // folder
+    std::string recordFormat; // "ogg", "flac", "mp3"
 };
+
+// The broadcast settings of the store with the command line's choices over them; false
+// when a choice is not understood.
+bool ApplyAirOptions(const LoopOptions& options, CBroadcastSettings& air) {
+    air.m_bStream = !options.stream.empty();
+    air.m_bRecord = !options.record.empty();
+    if (air.m_bStream) {
+        if (!air.ParseStreamUrl(options.stream)) {
+            return false;
+        }
+        const char* password = std::getenv(kStreamPasswordVariable);
+        if (air.m_strPassword.empty() && password != nullptr) {
+            air.m_strPassword = password;
+        }
+    }
+    if (!options.streamFormat.empty()) {
+        const std::string& format = options.streamFormat;
+        if (format != "mp3" && format != "vorbis" && format != "opus") {
+            return false;
+        }
+        air.m_nFormat = format == "opus"     ? CBroadcastSettings::kOpus
+                        : format == "vorbis" ? CBroadcastSettings::kVorbis
+                                             : CBroadcastSettings::kMp3;
+    }
+    if (options.nBitrateKbps != 0) {
+        if (!CBroadcastSettings::IsOfferedBitrate(options.nBitrateKbps)) {
+            return false;
+        }
+        air.m_nBitrateKbps = options.nBitrateKbps;
+    }
+    if (air.m_bRecord) {
+        air.m_strRecordFolder = options.record;
+    }
+    if (!options.recordFormat.empty()) {
+        const std::string& format = options.recordFormat;
+        if (format != "ogg" && format != "flac" && format != "mp3") {
+            return false;
+        }
+        air.m_nRecordFormat = format == "flac"  ? CBroadcastSettings::kRecordFlac
+                              : format == "mp3" ? CBroadcastSettings::kRecordMp3
+                                                : CBroadcastSettings::kRecordVorbis;
+    }
+    return true;
+}
 
 std::optional<LoopOptions> ParseLoopOptions(const std::vector<std::string>& args) {
     LoopOptions options;
@@ -64,6 +125,16 @@ std::optional<LoopOptions> ParseLoopOptions(const std::vector<std::string>& args
             options.bSchedule = true;
         } else if (arg == "--log" && i + 1 < args.size()) {
             options.log = args[++i];
+        } else if (arg == "--stream" && i + 1 < args.size()) {
+            options.stream = args[++i];
+        } else if (arg == "--stream-format" && i + 1 < args.size()) {
+            options.streamFormat = args[++i];
+        } else if (arg == "--bitrate" && i + 1 < args.size()) {
+            options.nBitrateKbps = std::atoi(args[++i].c_str());
+        } else if (arg == "--record" && i + 1 < args.size()) {
+            options.record = args[++i];
+        } else if (arg == "--record-format" && i + 1 < args.size()) {
+            options.recordFormat = args[++i];
         } else if (arg == "--from" && i + 1 < args.size()) {
             char* end = nullptr;
             const long value = std::strtol(args[++i].c_str(), &end, 10);
@@ -155,16 +226,50 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
+// The broadcast of the loop: the stream's title follows the song played last (its title
+// as the title template made it), and the stream's state changes are told on stderr.
+class AirFollower {
+public:
+    explicit AirFollower(IAirStation* station) : m_pStation(station) {}
+
+    // Main thread, every poll period.
+    void Poll() {
+        if (m_pStation == nullptr) {
+            return;
+        }
+        const CPlayedSongs& played = CPlayedSongs::Shared();
+        if (played.GetCount() != m_nPlayed) {
+            m_nPlayed = played.GetCount();
+            played.VisitLast([&](const CSong& song) { m_pStation->SetTitle(song.GetTitle()); });
+        }
+        const CAirStatus status = m_pStation->Status();
+        if (status.stream != m_lastStream) {
+            m_lastStream = status.stream;
+            std::fprintf(stderr, "mixorel-cli: %s\n", status.Text().c_str());
+        }
+        if (m_pStation->TakePasswordRefused()) {
+            std::fprintf(stderr, "mixorel-cli: %s\n", CAirStatus::PasswordRefusedText());
+        }
+    }
+
+private:
+    IAirStation* m_pStation;
+    std::size_t m_nPlayed = 0;
+    CAirStatus::Stream m_lastStream = CAirStatus::kStreamOff;
+};
+
 // Waits while the song plays (raw: to its very end) or until a new signal or the limit.
-void WaitForSong(CPlayer& player, int signalsBefore, std::chrono::steady_clock::duration limit) {
+void WaitForSong(CPlayer& player, int signalsBefore, std::chrono::steady_clock::duration limit,
+                 AirFollower& air) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (player.IsActive(true) && g_nLoopSignals.load() == signalsBefore &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(kPollPeriod);
+        air.Poll();
     }
 }
 
-int Loop(const LoopOptions& options, CSharedSettings& settings) {
+int Loop(const LoopOptions& options, CSharedSettings& settings, IAirStation* station) {
     StderrPrompt prompt;
     CMixorel2001Doc doc(&prompt);
     doc.SetSharedSettings(&settings);
@@ -199,27 +304,40 @@ int Loop(const LoopOptions& options, CSharedSettings& settings) {
     doc.SetPlayerLink(&printing);
     doc.SetLoopFactory(&factory);
 
+    AirFollower air(station);
+    if (station != nullptr) {
+        std::string error;
+        if (!station->Start(error)) {
+            std::fprintf(stderr, "mixorel-cli: cannot go on the air (%s)\n", error.c_str());
+            player.Release();
+            return 1;
+        }
+    }
     int status = doc.StartLoopAt(options.nFrom, kLoopToken) ? 0 : 1;
     if (status == 0 && options.bSchedule) {
         CScheduleListThread::StartScheduler(&doc, kLoopToken, clock);
     }
     while (status == 0 && g_nLoopSignals.load() == 0 && doc.IsLooping()) {
         std::this_thread::sleep_for(kPollPeriod);
+        air.Poll();
     }
     CScheduleListThread::StopScheduler();
     doc.StopLoop();
     if (g_nLoopSignals.load() > 0) {
         player.FadeStop();
-        WaitForSong(player, g_nLoopSignals.load(), kFadeOutLimit);
+        WaitForSong(player, g_nLoopSignals.load(), kFadeOutLimit, air);
     } else {
         // The loop ended by itself: the last song plays out.
-        WaitForSong(player, 0, std::chrono::hours(24));
+        WaitForSong(player, 0, std::chrono::hours(24), air);
         if (g_nLoopSignals.load() > 0) {
             player.FadeStop();
-            WaitForSong(player, g_nLoopSignals.load(), kFadeOutLimit);
+            WaitForSong(player, g_nLoopSignals.load(), kFadeOutLimit, air);
         }
     }
     player.Stop();
+    if (station != nullptr) {
+        station->Stop(); // the recording is complete from here on
+    }
     log.LogProgramEnded();
     doc.OnCloseDocument();
     player.Release();
@@ -243,10 +361,24 @@ int RunLoopCommand(const std::vector<std::string>& args) {
                      error.c_str());
         return 1;
     }
+    std::unique_ptr<IAirStation> station;
+    if (!options->stream.empty() || !options->record.empty()) {
+        CBroadcastSettings air;
+        air.Load();
+        if (!ApplyAirOptions(*options, air)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        station = MakeAirStation(air, error);
+        if (!station) {
+            std::fprintf(stderr, "mixorel-cli: cannot go on the air (%s)\n", error.c_str());
+            return 1;
+        }
+    }
     struct sigaction action {};
     action.sa_handler = OnLoopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    return Loop(*options, settings);
+    return Loop(*options, settings, station.get());
 }
